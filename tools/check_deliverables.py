@@ -7,7 +7,9 @@ Checks: the machine type; no import of a mingw runtime DLL (static build);
 Schedlet.dll exports exactly GetSchedletInfo/DeleteSchedlet/AddSchedlet with
 ordinals 1-3 and undecorated names, nothing by ordinal only, and (32-bit) each
 export returns with `ret 8` as stdcall; Vantrel.exe carries resources of the named
-type "100" with ids 101-104, a version resource 1.5.6.4 with the single
+type "100" with ids 101-104, each packed (tools/pack_resource.py) and
+unpacking to the built VantrelUpdate.exe, Schedlet.dll and language tables
+byte for byte, a version resource 1.5.6.4 with the single
 translation 0412/949, and a manifest asking for administrator rights;
 VantrelUpdate.exe's manifest runs as invoker; no file carries debug sections
 (.debug_*, .stab*: release files are stripped); no file imports a library that
@@ -19,6 +21,8 @@ N failed'.
 import struct
 import sys
 from pathlib import Path
+
+from pack_resource import unpack
 
 RT_VERSION, RT_MANIFEST = 16, 24
 
@@ -235,11 +239,24 @@ def main():
         check("Schedlet.dll: exports are stdcall (ret 8)", not cdecl, ", ".join(cdecl))
 
     res = files["Vantrel.exe"].resources()
+    carried = {}
+    for rid in (101, 102, 103, 104):
+        try:
+            carried[rid] = unpack(res.get(("100", rid), b""))
+            check(f"Vantrel.exe: \"100\"/{rid} unpacks whole", True)
+        except ValueError as e:
+            carried[rid] = b""
+            check(f"Vantrel.exe: \"100\"/{rid} unpacks whole", False, str(e))
     update = (bindir / "VantrelUpdate.exe").read_bytes()
     sched = (bindir / "Schedlet.dll").read_bytes()
-    check("Vantrel.exe: \"100\"/101 is VantrelUpdate.exe", res.get(("100", 101)) == update)
-    check("Vantrel.exe: \"100\"/102 is Schedlet.dll", res.get(("100", 102)) == sched)
-    ko, en = res.get(("100", 103), b""), res.get(("100", 104), b"")
+    check("Vantrel.exe: \"100\"/101 is VantrelUpdate.exe", carried[101] == update)
+    check("Vantrel.exe: \"100\"/102 is Schedlet.dll", carried[102] == sched)
+    ko, en = carried[103], carried[104]
+    # The encoded tables of the same build, when the build folder holds them.
+    lang = bindir.parent / "resources" / "lang"
+    for rid, name in ((103, "Korean.dat"), (104, "English.dat")):
+        if (lang / name).is_file():
+            check(f"Vantrel.exe: \"100\"/{rid} is {name}", carried[rid] == (lang / name).read_bytes())
     check("Vantrel.exe: \"100\"/103 Korean table in code page 949",
           b"[Vantrel]" in ko and "업데이트".encode("cp949") in ko)
     check("Vantrel.exe: \"100\"/104 English table in ASCII",

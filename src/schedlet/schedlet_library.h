@@ -23,10 +23,13 @@ enum class SchedletNeeds { kListAndDelete, kAdd };
 // Where the library comes from: the bytes the program carries and the
 // operation that writes them to a file (reporting its own failures).
 struct SchedletSource {
-  std::string_view bytes;  // empty when the program does not carry it
+  std::string bytes;  // empty when the program does not carry it
+  // The program carries it, but it does not unpack: nothing is loaded, not
+  // even a file already there; `write` is called only to report the failure.
+  bool damaged = false;
   std::function<bool(const std::wstring& path)> write;
 };
-// Resource "100"/102 of the program, written by ExtractResourceToFile.
+// Resource "100"/102 of the program, unpacked; written by ExtractResourceToFile.
 SchedletSource CarriedSchedlet();
 
 class SchedletLibrary {

@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (outSize) FUZZ_CHECK(InflateRaw(in.data(), in.size(), shorter.data(), shorter.size()) != UnpackResult::kOk);
     std::vector<uint8_t> longer(outSize + 1);
     FUZZ_CHECK(InflateRaw(in.data(), in.size(), longer.data(), longer.size()) != UnpackResult::kOk);
-    FUZZ_CHECK(std::memcmp(longer.data(), out.data(), outSize) == 0);  // the same bytes up to its end
+    if (outSize) FUZZ_CHECK(std::memcmp(longer.data(), out.data(), outSize) == 0);  // the same bytes up to its end
   }
 
   // The same bytes as a whole packed file behind a header of that size and CRC.

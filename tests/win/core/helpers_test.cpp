@@ -169,6 +169,9 @@ TEST(ExtractResourceToFile, ReportsEachFailureInAMessageBox) {
       {"numeric type 100 is another type", 201, MAKEINTRESOURCEW(100), scratch.File(L"b.bin"),
        L"FindResource Fail : "},
       {"empty resource", 202, L"100", scratch.File(L"c.bin"), L"SizeofResource Fail : "},
+      {"packed, CRC-32 differs", 203, L"100", scratch.File(L"e.bin"), L"LoadResource Fail : damaged data (CRC"},
+      {"packed, cut short", 204, L"100", scratch.File(L"f.bin"), L"LoadResource Fail : damaged data (trunc"},
+      {"not packed", 205, L"100", scratch.File(L"g.bin"), L"LoadResource Fail : not packed"},
       {"folder does not exist", 201, L"100", scratch.File(L"no such folder\\d.bin"), L"File create fail : "},
   };
   for (const Case& c : cases) {
@@ -183,6 +186,39 @@ TEST(ExtractResourceToFile, ReportsEachFailureInAMessageBox) {
     EXPECT_EQ(shown.type & 0xF, static_cast<UINT>(MB_OK));
     EXPECT_FALSE(Exists(c.target));
   }
+}
+
+TEST(ExtractResourceToFile, ADamagedResourceLeavesAnOlderFileAlone) {
+  ScriptedDialogs dialogs;
+  ScratchFolder scratch;
+  const std::wstring target = scratch.File(L"VantrelUpdate.exe");
+  WriteFile(target, "older");
+  EXPECT_FALSE(ExtractResourceToFile(203, L"100", target));
+  EXPECT_EQ(ReadFile(target), "older");
+  EXPECT_EQ(dialogs.messages.size(), 1u);
+}
+
+// The test program carries the packed updater and library that Vantrel.exe
+// carries: what is written is the built file, byte for byte.
+TEST(ExtractResourceToFile, WritesTheCarriedProgramsAsBuilt) {
+  ScriptedDialogs dialogs;
+  ScratchFolder scratch;
+  const struct {
+    int id;
+    const wchar_t* name;
+  } carried[] = {{101, L"VantrelUpdate.exe"}, {102, L"Schedlet.dll"}};
+  for (const auto& c : carried) {
+    SCOPED_TRACE(std::string(c.name, c.name + wcslen(c.name)));
+    const std::string built = ReadFile(GetProgramFolder() + c.name);
+    ASSERT_GT(built.size(), 10000u);
+    const std::wstring target = scratch.File(c.name);
+    ASSERT_TRUE(ExtractResourceToFile(c.id, L"100", target));
+    EXPECT_TRUE(ReadFile(target) == built);
+    const CarriedResource loaded = LoadCarriedResource(c.id, L"100");
+    EXPECT_TRUE(loaded.found && loaded.ok);
+    EXPECT_TRUE(loaded.bytes == built);
+  }
+  EXPECT_TRUE(dialogs.messages.empty());
 }
 
 TEST(ExtractResourceToFile, NamesTheTargetWhenItCannotBeCreated) {

@@ -179,6 +179,20 @@ TEST_F(SchedletLibraryTest, AnExistingCopyIsUsedAsItIsAnythingElseIsReplaced) {
   EXPECT_EQ(test::ReadAll(LibraryFile()), carried_);
 }
 
+TEST_F(SchedletLibraryTest, ACarriedLibraryThatDoesNotUnpackLoadsNothingNotEvenAFileThere) {
+  // Whatever file is there (here even the real library) is not run on the
+  // word of a damaged resource; the extraction is asked once, to report it.
+  ASSERT_TRUE(test::WriteHiddenFile(LibraryFile(), carried_));
+  SchedletSource source = Source(false);
+  source.bytes.clear();
+  source.damaged = true;
+  SchedletLibrary lib = SchedletLibrary::Bind(true, SchedletNeeds::kListAndDelete, scratch_.path(), source);
+  EXPECT_FALSE(lib.bound());
+  EXPECT_FALSE(Loaded());
+  EXPECT_EQ(writes_, 1);
+  EXPECT_EQ(test::ReadAll(LibraryFile()), carried_);
+}
+
 TEST_F(SchedletLibraryTest, ALibraryWithoutTheExportsIsFreedAgain) {
   // A real library that lacks the three exports, carried in place of Schedlet.
   carried_ = test::ReadAll(L"C:\\windows\\system32\\version.dll");
