@@ -193,8 +193,9 @@ def check(name, ok, detail=""):
 # carries the other two as resources, so its figure is what the user
 # downloads. The 64-bit build is for tests and is not built for size.
 SIZE_CEILINGS_I686 = {
-    # 1,169,408 bytes measured, with room for the windows still to come.
-    "Vantrel.exe": 1190 * 1024,
+    # 937,984 bytes measured with the carried files packed, with room for the
+    # windows still to come; never above 1,000,000 bytes.
+    "Vantrel.exe": 940 * 1024,
     "VantrelUpdate.exe": 264 * 1024,
     "Schedlet.dll": 168 * 1024,
 }
