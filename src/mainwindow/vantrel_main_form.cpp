@@ -86,7 +86,10 @@ bool TVantrelMainForm::Create() {
   layout.style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
   layout.exStyle = WS_EX_CONTROLPARENT | WS_EX_APPWINDOW;
   if (!Form::Create(layout)) return false;
-  BuildControls();
+  {
+    ui::LayoutHold hold(*this);  // the panels laid out once, not once per panel
+    BuildControls();
+  }
   FormCreate();
   ::ShowWindow(hwnd(), SW_SHOW);
   // The first paint now, then the rest of the start from the message loop.
@@ -183,6 +186,7 @@ void TVantrelMainForm::FormCreate() {
   bool programUse = false, siteUse = false;
   LauncherSet programs, sites;
   ReadSettings(&programUse, &programs, &siteUse, &sites);
+  ui::LayoutHold hold(*this);  // the launchers and the menu hiding laid out once
   if (TopMostChecked()) SetTopMost(true);
   ApplyProgramLaunchers(programUse, programs);
   ApplySiteLaunchers(siteUse, sites);

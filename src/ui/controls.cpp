@@ -72,7 +72,10 @@ Panel::Panel(Container& parent, const Rect& designed, Align align) : Control(par
   if (align != Align::None) SetAlign(align);
 }
 
-Panel::~Panel() { DestroyChildren(); }
+Panel::~Panel() {
+  form().ForgetLayout(this);
+  DestroyChildren();
+}
 
 LRESULT Panel::HandleMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {

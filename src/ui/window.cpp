@@ -167,9 +167,14 @@ void Control::SetBounds(const Rect& designed) {
 }
 
 void Control::SetBoundsPx(int left, int top, int width, int height) {
-  if (hwnd_)
-    ::SetWindowPos(hwnd_, nullptr, left, top, std::max(0, width), std::max(0, height),
-                   SWP_NOZORDER | SWP_NOACTIVATE);
+  if (!hwnd_) return;
+  width = std::max(0, width);
+  height = std::max(0, height);
+  // Each move is a round trip to the window system and a cascade of
+  // messages: a control already in place is left alone.
+  const RECT now = BoundsPx();
+  if (now.left == left && now.top == top && now.right - now.left == width && now.bottom - now.top == height) return;
+  ::SetWindowPos(hwnd_, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 RECT Control::BoundsPx() const {
@@ -218,6 +223,7 @@ Container::~Container() = default;
 void Container::Realign() {
   HWND window = ContainerWindow();
   if (!window) return;
+  if (OwnerForm().NoteLayoutWhileHeld(this)) return;
   RECT rc;
   ::GetClientRect(window, &rc);
   int left = rc.left, top = rc.top, right = rc.right, bottom = rc.bottom;
@@ -252,6 +258,28 @@ void Container::Realign() {
 }
 
 // ------------------------------------------------------------------- Form
+
+bool Form::NoteLayoutWhileHeld(Container* container) {
+  if (layoutHolds_ == 0) return false;
+  if (std::find(pendingLayout_.begin(), pendingLayout_.end(), container) == pendingLayout_.end())
+    pendingLayout_.push_back(container);
+  return true;
+}
+
+void Form::ForgetLayout(Container* container) {
+  pendingLayout_.erase(std::remove(pendingLayout_.begin(), pendingLayout_.end(), container), pendingLayout_.end());
+}
+
+void Form::HoldLayout() { ++layoutHolds_; }
+
+void Form::ReleaseLayout() {
+  if (layoutHolds_ == 0 || --layoutHolds_ != 0) return;
+  std::vector<Container*> pending;
+  pending.swap(pendingLayout_);
+  // The form first: the panels it resizes lay themselves out again anyway.
+  std::stable_partition(pending.begin(), pending.end(), [this](Container* c) { return c == this; });
+  for (Container* c : pending) c->Realign();
+}
 
 Form::Form() = default;
 

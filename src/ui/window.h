@@ -252,6 +252,15 @@ class Form : public Container {
   // Automatic tools run modally without ever becoming visible.
   void SetShowModalHidden(bool hidden) { showModalHidden_ = hidden; }
 
+  // While the layout is held, the containers of this form only note that
+  // they must be laid out; the last release lays each of them out once.
+  // Building a window of many aligned panels then costs one layout, not one
+  // per change. See LayoutHold.
+  void HoldLayout();
+  void ReleaseLayout();
+  bool NoteLayoutWhileHeld(Container* container);
+  void ForgetLayout(Container* container);
+
   // A Yes/No question owned by this form with its caption as title.
   bool Ask(const std::wstring& text);
 
@@ -293,6 +302,20 @@ class Form : public Container {
   int modalResult_ = 0;
   SIZE minSize_{0, 0};
   Background background_;
+  int layoutHolds_ = 0;
+  std::vector<Container*> pendingLayout_;
+};
+
+// Holds a form's layout for a scope (see Form::HoldLayout).
+class LayoutHold {
+ public:
+  explicit LayoutHold(Form& form) : form_(form) { form_.HoldLayout(); }
+  ~LayoutHold() { form_.ReleaseLayout(); }
+  LayoutHold(const LayoutHold&) = delete;
+  LayoutHold& operator=(const LayoutHold&) = delete;
+
+ private:
+  Form& form_;
 };
 
 namespace detail {

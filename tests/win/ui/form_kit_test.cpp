@@ -88,6 +88,41 @@ TEST(FormKit, AlignedPanelsStackInOrderAndHiddenOnesTakeNoSpace) {
   EXPECT_EQ(fill.HeightPx(), bottomA.TopPx() - Scale(112));
 }
 
+// A held layout places nothing until released, then ends where the same
+// steps without the hold end, nested panels and hidden ones included.
+TEST(FormKit, HeldLayoutEndsAsTheUnheldOne) {
+  struct Built {
+    int top2, fill, fillHeight, bottom, innerLeft, innerWidth;
+  };
+  auto build = [](bool hold) {
+    TestForm form;
+    if (hold) form.HoldLayout();
+    Panel& top1 = form.Add<Panel>(Rect{0, 0, 200, 50}, Align::Top);
+    Panel& top2 = form.Add<Panel>(Rect{0, 0, 200, 62}, Align::Top);
+    Panel& fill = form.Add<Panel>(Rect{0, 0, 200, 10}, Align::Client);
+    Panel& bottom = form.Add<Panel>(Rect{0, 0, 120, 30}, Align::Bottom);
+    Panel& inner = bottom.Add<Panel>(Rect{0, 0, 40, 30}, Align::Right);
+    top1.SetVisible(false);
+    form.SetWindowHeightPx(form.WindowHeightPx() - Scale(40));
+    if (hold) {
+      // Still where they were made.
+      EXPECT_EQ(top2.TopPx(), 0);
+      EXPECT_EQ(fill.HeightPx(), Scale(10));
+      form.ReleaseLayout();
+    }
+    return Built{top2.TopPx(), fill.TopPx(), fill.HeightPx(), bottom.TopPx(), inner.LeftPx(), bottom.WidthPx()};
+  };
+  const Built plain = build(false), late = build(true);
+  EXPECT_EQ(late.top2, plain.top2);
+  EXPECT_EQ(late.top2, 0);  // top1 is hidden
+  EXPECT_EQ(late.fill, plain.fill);
+  EXPECT_EQ(late.fillHeight, plain.fillHeight);
+  EXPECT_EQ(late.bottom, plain.bottom);
+  EXPECT_EQ(late.innerLeft, plain.innerLeft);
+  EXPECT_EQ(late.innerLeft, Scale(200) - Scale(40));  // right-aligned in the full-width panel
+  EXPECT_EQ(late.innerWidth, Scale(200));
+}
+
 TEST(FormKit, ClicksInsideNestedPanelsReachTheirHandlers) {
   TestForm form;
   Panel& outer = form.Add<Panel>(Rect{0, 0, 200, 100}, Align::Top);
