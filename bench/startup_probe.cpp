@@ -1,13 +1,13 @@
-// startup_probe RUNS EXE_A CLASS_A CLOSE_A EXE_B CLASS_B CLOSE_B [MEMORY_MS]: the start-up
-// time of two programs side by side, in this one process so that Wine's
-// desktop stays up across all runs. Each program is started once unmeasured,
-// then RUNS times each, alternating and rotating which goes first, so both
-// see the same machine load. A run's time is from CreateProcess until a
+// startup_probe RUNS EXE_A CLASS_A CLOSE_A EXE_B CLASS_B CLOSE_B [EXE CLASS CLOSE ...]
+// [MEMORY_MS]: the start-up time of two or more programs side by side, in this
+// one process so that Wine's desktop stays up across all runs. Each program is
+// started once unmeasured, then RUNS times each, rotating which goes first,
+// so all see the same machine load. A run's time is from CreateProcess until a
 // visible top-level window of CLASS belongs to the new process; nothing
 // waits a fixed time. Each run is ended by WM_COMMAND CLOSE (when not 0),
 // then WM_CLOSE, then TerminateProcess, and the next starts when the process
 // has ended. Prints every run, then per program the median, the spread
-// (minimum, maximum, interquartile range) and the ratio of the medians B/A.
+// (minimum, maximum, interquartile range) and the ratio of each median to A's.
 // With MEMORY_MS each run also waits that long once the window shows and
 // reads the process's working set and private bytes; the medians and their
 // ratios are printed as well.
@@ -120,43 +120,60 @@ void Summary(const Program& p) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-  if (argc < 8) {
-    fwprintf(stderr, L"usage: startup_probe RUNS EXE_A CLASS_A CLOSE_A EXE_B CLASS_B CLOSE_B [MEMORY_MS]\n");
+  // RUNS, then triples EXE CLASS CLOSE, then maybe MEMORY_MS.
+  const int triples = (argc - 2) / 3;
+  if (argc < 8 || triples < 2) {
+    fwprintf(stderr, L"usage: startup_probe RUNS EXE_A CLASS_A CLOSE_A EXE_B CLASS_B CLOSE_B [EXE CLASS CLOSE ...] "
+                     L"[MEMORY_MS]\n");
     return 2;
   }
   const int runs = std::max(1, _wtoi(argv[1]));
-  if (argc > 8) g_memoryMs = static_cast<DWORD>(std::max(0, _wtoi(argv[8])));
-  Program programs[2] = {{argv[2], argv[3], static_cast<WORD>(_wtoi(argv[4])), {}},
-                         {argv[5], argv[6], static_cast<WORD>(_wtoi(argv[7])), {}}};
+  if (argc > 2 + 3 * triples) g_memoryMs = static_cast<DWORD>(std::max(0, _wtoi(argv[2 + 3 * triples])));
+  std::vector<Program> programs;
+  for (int t = 0; t < triples; ++t) {
+    wchar_t** a = argv + 2 + 3 * t;
+    programs.push_back({a[0], a[1], static_cast<WORD>(_wtoi(a[2])), {}, {}, {}});
+  }
+  const size_t n = programs.size();
   for (auto& p : programs) {
     if (StartOnce(p) < 0) return 1;  // the unmeasured first start
     p.workingSetMb.clear();
     p.privateMb.clear();
   }
   for (int i = 0; i < runs; ++i) {
-    const int first = i % 2;
-    for (int k : {first, 1 - first}) {
-      const double ms = StartOnce(programs[k]);
+    // Rotate which program goes first, so each sees the same machine load.
+    for (size_t k = 0; k < n; ++k) {
+      Program& p = programs[(static_cast<size_t>(i) + k) % n];
+      const double ms = StartOnce(p);
       if (ms < 0) return 1;
-      programs[k].times.push_back(ms);
+      p.times.push_back(ms);
     }
-    wprintf(L"run %d: A %.1f ms, B %.1f ms\n", i + 1, programs[0].times.back(), programs[1].times.back());
+    wprintf(L"run %d:", i + 1);
+    for (size_t k = 0; k < n; ++k) wprintf(L"%ls %c %.1f ms", k ? L"," : L"", L'A' + static_cast<int>(k),
+                                           programs[k].times.back());
+    wprintf(L"\n");
   }
   wprintf(L"\n");
-  Summary(programs[0]);
-  Summary(programs[1]);
-  wprintf(L"ratio B/A of the medians: %.2f\n", Quantile(programs[1].times, 0.5) / Quantile(programs[0].times, 0.5));
-  if (g_memoryMs && !programs[0].workingSetMb.empty() && !programs[1].workingSetMb.empty()) {
+  for (const Program& p : programs) Summary(p);
+  const double floor = Quantile(programs[0].times, 0.5);
+  for (size_t k = 1; k < n; ++k)
+    wprintf(L"ratio %c/A of the medians: %.2f\n", L'A' + static_cast<int>(k), Quantile(programs[k].times, 0.5) / floor);
+  bool memory = g_memoryMs != 0;
+  for (const Program& p : programs) memory = memory && !p.workingSetMb.empty();
+  if (memory) {
     wprintf(L"\n%lu ms after the window shows (medians):\n", g_memoryMs);
     for (const Program& p : programs)
       wprintf(L"%-24ls working set %6.1f MB  private %6.1f MB\n", p.exe.substr(p.exe.find_last_of(L'\\') + 1).c_str(),
               Quantile(p.workingSetMb, 0.5), Quantile(p.privateMb, 0.5));
-    wprintf(L"ratio B/A of the working sets: %.2f\n",
-            Quantile(programs[1].workingSetMb, 0.5) / Quantile(programs[0].workingSetMb, 0.5));
-    // Wine reports no private bytes (0): no ratio of those then.
-    if (Quantile(programs[0].privateMb, 0.5) > 0)
-      wprintf(L"ratio B/A of the private bytes: %.2f\n",
-              Quantile(programs[1].privateMb, 0.5) / Quantile(programs[0].privateMb, 0.5));
+    const double base = Quantile(programs[0].workingSetMb, 0.5), basePrivate = Quantile(programs[0].privateMb, 0.5);
+    for (size_t k = 1; k < n; ++k) {
+      wprintf(L"ratio %c/A of the working sets: %.2f\n", L'A' + static_cast<int>(k),
+              Quantile(programs[k].workingSetMb, 0.5) / base);
+      // Wine reports no private bytes (0): no ratio of those then.
+      if (basePrivate > 0)
+        wprintf(L"ratio %c/A of the private bytes: %.2f\n", L'A' + static_cast<int>(k),
+                Quantile(programs[k].privateMb, 0.5) / basePrivate);
+    }
   }
   return 0;
 }
