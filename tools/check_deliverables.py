@@ -193,9 +193,10 @@ def check(name, ok, detail=""):
 # carries the other two as resources, so its figure is what the user
 # downloads. The 64-bit build is for tests and is not built for size.
 SIZE_CEILINGS_I686 = {
-    # 937,984 bytes measured with the carried files packed, with room for the
-    # windows still to come; never above 1,000,000 bytes.
-    "Vantrel.exe": 940 * 1024,
+    # 962,560 bytes measured with the carried files packed and the sections
+    # page-aligned in the file (so that Wine maps rather than reads it);
+    # never above 1,000,000 bytes.
+    "Vantrel.exe": 964 * 1024,
     "VantrelUpdate.exe": 264 * 1024,
     "Schedlet.dll": 168 * 1024,
 }
