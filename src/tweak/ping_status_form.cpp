@@ -46,6 +46,7 @@ bool TPingStatusForm::Create() {
   layout.owner = owner_;
   if (!Form::Create(layout)) return false;
 
+  ui::LayoutHold hold(*this);  // laid out once, when built
   pnlBottom = &Add<ui::Panel>(ui::Rect{0, 216, 315, 39}, ui::Align::Bottom);
   pnl1 = &Add<ui::Panel>(ui::Rect{0, 0, 315, 216}, ui::Align::Client);
   ui::ListViewOptions options;
@@ -59,6 +60,7 @@ bool TPingStatusForm::Create() {
   lv1->AddColumn(L"정보", 110);
   btnClose = &pnlBottom->Add<ui::Button>(L"설정 닫기", ui::Rect{208, 5, 93, 25});
   btnClose->onClick = [this] { btnCloseClick(); };
+  hold.Release();
 
   FormCreate();
   return true;
@@ -75,9 +77,11 @@ void TPingStatusForm::FormCreate() {
   MoveTo(at.x, at.y);
 
   const std::wstring ip = localIp_();
+  ::SendMessageW(lv1->hwnd(), WM_SETREDRAW, FALSE, 0);
   lv1->Clear();
   for (const StatusRow& row : StatusRows(texts, CaptionMeansOn(toggleCaption_), ip))
     lv1->AddItem({row[0], row[1], row[2]});
+  ::SendMessageW(lv1->hwnd(), WM_SETREDRAW, TRUE, 0);
 }
 
 void TPingStatusForm::btnCloseClick() { Close(); }

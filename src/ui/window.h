@@ -310,12 +310,18 @@ class Form : public Container {
 class LayoutHold {
  public:
   explicit LayoutHold(Form& form) : form_(form) { form_.HoldLayout(); }
-  ~LayoutHold() { form_.ReleaseLayout(); }
+  ~LayoutHold() { Release(); }
+  // Lays out now rather than at the end of the scope.
+  void Release() {
+    if (held_) form_.ReleaseLayout();
+    held_ = false;
+  }
   LayoutHold(const LayoutHold&) = delete;
   LayoutHold& operator=(const LayoutHold&) = delete;
 
  private:
   Form& form_;
+  bool held_ = true;
 };
 
 namespace detail {
