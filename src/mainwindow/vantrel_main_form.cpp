@@ -94,6 +94,10 @@ bool TVantrelMainForm::Create() {
   ::ShowWindow(hwnd(), SW_SHOW);
   // The first paint now, then the rest of the start from the message loop.
   ::RedrawWindow(hwnd(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+  // Into the top-most band once painted: the window shown is the active one
+  // on top anyway, and the move costs a round of window-manager work that
+  // the first paint does not need.
+  if (TopMostChecked()) SetTopMost(true);
   ::PostMessageW(hwnd(), kAfterShownMessage, 0, 0);
   return true;
 }
@@ -187,7 +191,6 @@ void TVantrelMainForm::FormCreate() {
   LauncherSet programs, sites;
   ReadSettings(&programUse, &programs, &siteUse, &sites);
   ui::LayoutHold hold(*this);  // the launchers and the menu hiding laid out once
-  if (TopMostChecked()) SetTopMost(true);
   ApplyProgramLaunchers(programUse, programs);
   ApplySiteLaunchers(siteUse, sites);
   // The box was read from the file: hide without writing it back.
